@@ -128,23 +128,29 @@ const std::vector<Command>& AllCommands() {
        "                  row of short names, then one row per capability operation with T or F\n"
        "                  per provider, tab-separated\n",
        RunDialects},
-      {"metadata", "read metadata from a metadata XML file, a SQLite database or a PostgreSQL server; summary or XML",
+      {"metadata",
+       "read metadata from a metadata XML file, a SQLite database or a PostgreSQL or MySQL server; summary or XML",
        "mvsql metadata --xml FILE [-o OUT.xml] [--summary] [--dialect NAME]\n"
        "       mvsql metadata --sqlite FILE [-o OUT.xml] [--summary] [--dialect NAME]\n"
        "       mvsql metadata --postgresql CONNINFO [-o OUT.xml] [--summary] [--dialect NAME]\n"
+       "       mvsql metadata --mysql URI [-o OUT.xml] [--summary] [--dialect NAME]\n"
        "  --xml FILE      a metadata XML file\n"
        "  --sqlite FILE   the catalog of a SQLite database, opened read-only\n"
        "  --postgresql CONNINFO\n"
        "                  the catalog of a PostgreSQL server (libpq's connection string, e.g.\n"
        "                  \"host=127.0.0.1 port=5432 dbname=shop user=reader\"): the objects outside\n"
        "                  pg_catalog, information_schema and pg_toast, their fields and foreign keys\n"
+       "  --mysql URI     the catalog of a MySQL or MariaDB server (mysql://user:password@host:port/db):\n"
+       "                  the objects of that database (without one, of every database but\n"
+       "                  information_schema, mysql, performance_schema and sys), their fields and\n"
+       "                  foreign keys\n"
        "  -o, --output F  write the metadata as XML to F\n"
        "  --summary       print the default names and the objects by kind with their fields and\n"
        "                  relations (the default for --xml without -o)\n"
        "  --dialect NAME  the dialect names are read and compared under (default sql92; postgresql\n"
-       "                  for --postgresql where the build has it); auto detects it from the\n"
+       "                  for --postgresql, mysql for --mysql); auto detects it from the\n"
        "                  connection, and the summary names what it found\n"
-       "Without -o and --summary, --sqlite and --postgresql print the XML. A file that cannot be\n"
+       "Without -o and --summary, --sqlite and the servers print the XML. A file that cannot be\n"
        "read prints its error (file, line and element for XML), a server that cannot be reached\n"
        "or refuses the login its name and reason, on standard error, and the exit code is 1.\n",
        RunMetadata},

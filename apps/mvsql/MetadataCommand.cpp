@@ -17,6 +17,10 @@
 // down or refuses the login exits with 1 and names the server. With
 // --dialect auto the dialect is detected from the connection and the
 // summary names it.
+//
+// --mysql URI (mysql://user:password@host:port/database) reads the objects
+// of a MySQL or MariaDB server the same way under the MySQL dialect: those
+// of the URI's database, or of every database but the server's own.
 #include <memory>
 #include <ostream>
 #include <string>
@@ -99,14 +103,16 @@ std::vector<std::string> WithLongOptions(std::vector<std::string> args) {
 }  // namespace
 
 int RunMetadata(const std::vector<std::string>& rawArgs, std::ostream& out, std::ostream& err) {
-  Arguments arguments(WithLongOptions(rawArgs), {"xml", "sqlite", "postgresql", "output", "dialect"}, {"summary"});
+  Arguments arguments(WithLongOptions(rawArgs), {"xml", "sqlite", "postgresql", "mysql", "output", "dialect"},
+                      {"summary"});
   if (!arguments.Positional().empty()) throw UsageError{"unexpected argument '" + arguments.Positional().front() + "'"};
   const bool fromXml = arguments.Has("xml");
   const bool fromPostgres = arguments.Has("postgresql");
-  if (int(fromXml) + int(arguments.Has("sqlite")) + int(fromPostgres) != 1)
-    throw UsageError{"give one of --xml FILE, --sqlite FILE and --postgresql CONNINFO"};
+  const bool fromMySQL = arguments.Has("mysql");
+  if (int(fromXml) + int(arguments.Has("sqlite")) + int(fromPostgres) + int(fromMySQL) != 1)
+    throw UsageError{"give one of --xml FILE, --sqlite FILE, --postgresql CONNINFO and --mysql URI"};
   mv::TmvOwned<mv::TmvBaseSyntaxProvider> provider =
-      CreateDialect(arguments.Value("dialect", fromPostgres ? "postgresql" : "sql92"));
+      CreateDialect(arguments.Value("dialect", fromPostgres ? "postgresql" : fromMySQL ? "mysql" : "sql92"));
   const std::string output = arguments.Value("output");
   const bool summary = arguments.Has("summary") || (fromXml && output.empty());
 
@@ -122,6 +128,8 @@ int RunMetadata(const std::vector<std::string>& rawArgs, std::ostream& out, std:
         metadata.LoadXml(arguments.Value("xml"));
       else if (fromPostgres)
         metadata.LoadPostgreSQL(arguments.Value("postgresql"));
+      else if (fromMySQL)
+        metadata.LoadMySQL(arguments.Value("mysql"));
       else
         metadata.LoadSQLite(arguments.Value("sqlite"));
       if (!output.empty()) container.SaveToXMLFile(mv::UTF8Decode(output));

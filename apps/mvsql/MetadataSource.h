@@ -34,6 +34,12 @@ class MetadataSource {
   // keys, and its aggregates of one argument; `connectionString` is libpq's.
   // Under the automatic dialect the server's dialect is detected first.
   void LoadPostgreSQL(const std::string& connectionString);
+  // The objects of a MySQL or MariaDB server, their fields and foreign keys:
+  // those of the URI's database (mysql://user:password@host:port/database),
+  // or without one those of every database but the server's own
+  // (information_schema, mysql, performance_schema, sys). Under the
+  // automatic dialect the server's dialect is detected first.
+  void LoadMySQL(const std::string& uri);
 
   mv::TmvMetadataContainer& Container() { return *container_; }
 
