@@ -21,6 +21,11 @@
 // --mysql URI (mysql://user:password@host:port/database) reads the objects
 // of a MySQL or MariaDB server the same way under the MySQL dialect: those
 // of the URI's database, or of every database but the server's own.
+// --firebird DSN (the client library's "host/port:database") with --user
+// and --password (else the variables ISC_USER and ISC_PASSWORD) reads a
+// Firebird database under the Firebird dialect, without the server's own
+// RDB$, MON$ and SEC$ objects.
+#include <cstdlib>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -93,6 +98,12 @@ std::string DetectedDialect(const mv::TmvAutoSyntaxProvider& automatic) {
   return std::string(found->ClassName());
 }
 
+// The value of an environment variable; empty when it is not set.
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
 // "-o FILE" is "--output FILE".
 std::vector<std::string> WithLongOptions(std::vector<std::string> args) {
   for (std::string& arg : args)
@@ -103,16 +114,20 @@ std::vector<std::string> WithLongOptions(std::vector<std::string> args) {
 }  // namespace
 
 int RunMetadata(const std::vector<std::string>& rawArgs, std::ostream& out, std::ostream& err) {
-  Arguments arguments(WithLongOptions(rawArgs), {"xml", "sqlite", "postgresql", "mysql", "output", "dialect"},
+  Arguments arguments(WithLongOptions(rawArgs),
+                      {"xml", "sqlite", "postgresql", "mysql", "firebird", "user", "password", "output", "dialect"},
                       {"summary"});
   if (!arguments.Positional().empty()) throw UsageError{"unexpected argument '" + arguments.Positional().front() + "'"};
   const bool fromXml = arguments.Has("xml");
   const bool fromPostgres = arguments.Has("postgresql");
   const bool fromMySQL = arguments.Has("mysql");
-  if (int(fromXml) + int(arguments.Has("sqlite")) + int(fromPostgres) + int(fromMySQL) != 1)
-    throw UsageError{"give one of --xml FILE, --sqlite FILE, --postgresql CONNINFO and --mysql URI"};
-  mv::TmvOwned<mv::TmvBaseSyntaxProvider> provider =
-      CreateDialect(arguments.Value("dialect", fromPostgres ? "postgresql" : fromMySQL ? "mysql" : "sql92"));
+  const bool fromFirebird = arguments.Has("firebird");
+  if (int(fromXml) + int(arguments.Has("sqlite")) + int(fromPostgres) + int(fromMySQL) + int(fromFirebird) != 1)
+    throw UsageError{"give one of --xml FILE, --sqlite FILE, --postgresql CONNINFO, --mysql URI and --firebird DSN"};
+  if (!fromFirebird && (arguments.Has("user") || arguments.Has("password")))
+    throw UsageError{"--user and --password go with --firebird"};
+  mv::TmvOwned<mv::TmvBaseSyntaxProvider> provider = CreateDialect(arguments.Value(
+      "dialect", fromPostgres ? "postgresql" : fromMySQL ? "mysql" : fromFirebird ? "firebird" : "sql92"));
   const std::string output = arguments.Value("output");
   const bool summary = arguments.Has("summary") || (fromXml && output.empty());
 
@@ -130,6 +145,9 @@ int RunMetadata(const std::vector<std::string>& rawArgs, std::ostream& out, std:
         metadata.LoadPostgreSQL(arguments.Value("postgresql"));
       else if (fromMySQL)
         metadata.LoadMySQL(arguments.Value("mysql"));
+      else if (fromFirebird)
+        metadata.LoadFirebird(arguments.Value("firebird"), arguments.Value("user", Environment("ISC_USER")),
+                              arguments.Value("password", Environment("ISC_PASSWORD")));
       else
         metadata.LoadSQLite(arguments.Value("sqlite"));
       if (!output.empty()) container.SaveToXMLFile(mv::UTF8Decode(output));
