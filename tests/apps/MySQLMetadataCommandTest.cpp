@@ -4,32 +4,16 @@
 // there or refuses the password.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <sstream>
 
 #include "ChinookLoader.h"
 #include "MariaDbChinook.h"
+#include "CatalogLines.h"
 #include "RunTool.h"
 
 namespace {
-
-int ClosedPort() {
-  const int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-  close(s);
-  return ntohs(address.sin_port);
-}
 
 std::vector<std::string> SortedLines(const std::string& text) {
   std::istringstream in(text);
@@ -62,7 +46,7 @@ TEST(MySQLMetadataCommand, SummaryXmlDetectionAndRefusedConnections) {
   EXPECT_EQ(automatic.out, "detected dialect: mysql\n" + summary.out);
 
   // A closed port and a wrong password: a clear error, soon, and the server as it was.
-  const std::string port = std::to_string(ClosedPort());
+  const std::string port = std::to_string(mvtest::ClosedLoopbackPort());
   const std::string wrong = "mysql://test:wrong@127.0.0.1:" + std::to_string(db.Port()) + "/chinook";
   const std::vector<std::pair<std::string, std::string>> refusals = {
       {"mysql://test:test@127.0.0.1:" + port + "/chinook",
